@@ -85,7 +85,6 @@ void ToolbarTextFitter::measure(Entry &entry)
     QAbstractButton *button = entry.button;
     if (!button)
         return;
-    const QSignalBlocker quiet(button);
     button->setText(entry.text);
     entry.fullWidth = button->sizeHint().width();
     button->setText(QString());

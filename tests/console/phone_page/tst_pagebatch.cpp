@@ -114,10 +114,11 @@ QByteArrayList receivedLines(const FakePhoneAgent &agent)
     return lines;
 }
 
+// A toolbar button short of room shows its icon alone, with its text as tool tip.
 QPushButton *buttonWithText(QWidget *parent, const QString &text)
 {
     for (QPushButton *button : parent->findChildren<QPushButton *>()) {
-        if (button->text() == text)
+        if (button->text() == text || (button->text().isEmpty() && button->toolTip() == text))
             return button;
     }
     return nullptr;
