@@ -2,6 +2,7 @@
 
 #include "config/ConfigKeys.h"
 #include "config/RodeConfig.h"
+#include "mainwindow/MainWindowGeometry.h"
 #include "phone_model/PhoneManager.h"
 #include "phone_model/UserManager.h"
 #include "widgets/AppStyle.h"
@@ -172,8 +173,8 @@ void TestToolbarWidths::everyTextWholeAndNoOverlap()
     QVERIFY(makePage(prevMode, withExpired));
 
     const int least = m_page->minimumSizeHint().width();
-    // What a 1366-pixel screen shows of the console, less its frame.
-    QVERIFY2(least <= 1280, qPrintable(QString::number(least)));
+    // The console window's own minimum holds the page: the window gets no wider.
+    QVERIFY2(least <= consoleLeastLogicalSize().width(), qPrintable(QString::number(least)));
     const int width = least + (1500 - least) * share / 100;
     layOut(width);
     QCOMPARE(m_page->width(), width);
