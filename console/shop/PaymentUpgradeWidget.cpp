@@ -106,11 +106,16 @@ void PaymentUpgradeWidget::buildWidgets()
     m_buyDeviceButton = buyButton;
 
     auto *notSelectedFrame = namedLabel(QString(), "payment_dotted_background", nullptr);
-    notSelectedFrame->setFixedSize(scaledPixels(476), scaledPixels(320));
+    // Beside the device list the column can be narrower than the frame: the
+    // frame gives way and its text wraps rather than being cut at both ends.
+    notSelectedFrame->setFixedHeight(scaledPixels(320));
+    notSelectedFrame->setMaximumWidth(scaledPixels(476));
+    notSelectedFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *notSelectedImage = namedLabel(QString(), "payment_notselectdevice_image", notSelectedFrame);
     notSelectedImage->setFixedSize(scaledPixels(79), scaledPixels(147));
     auto *notSelectedLabel = namedLabel(tr("Lb_NotSelectDevices"), "payment_dotted_text", notSelectedFrame);
     notSelectedLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    notSelectedLabel->setWordWrap(true);
 
     DeviceSelectionPanel::Options options;
     m_devicePanel = new DeviceSelectionPanel(options, this);
@@ -159,13 +164,15 @@ void PaymentUpgradeWidget::buildWidgets()
     auto *notSelectedLayout = new QVBoxLayout(m_notSelectedPage);
     notSelectedLayout->setContentsMargins(0, 0, 0, 0);
     notSelectedLayout->setSpacing(0);
-    notSelectedLayout->addWidget(notSelectedFrame, 0, Qt::AlignCenter);
+    // Centred without a horizontal alignment, so that it takes the column's
+    // width up to its own.
+    notSelectedLayout->addWidget(notSelectedFrame, 0, Qt::AlignVCenter);
     auto *frameLayout = new QVBoxLayout(notSelectedFrame);
     frameLayout->setContentsMargins(0, scaledPixels(63), 0, scaledPixels(63));
     frameLayout->setSpacing(0);
     frameLayout->addWidget(notSelectedImage, 0, Qt::AlignHCenter);
     frameLayout->addStretch();
-    frameLayout->addWidget(notSelectedLabel, 0, Qt::AlignHCenter);
+    frameLayout->addWidget(notSelectedLabel);
 
     auto *stripBox = new QVBoxLayout;
     stripBox->setContentsMargins(0, 0, scaledPixels(14), 0);
