@@ -173,7 +173,8 @@ void TestShopWidths::pagesFit()
         break;
     }
     // With a price the order bar shows all it has.
-    if (ShopWidthsState(state) != ShopWidthsState::UpgradeNoneSelected)
+    // Renewing and upgrading price only the phones chosen.
+    if (ShopWidthsState(state) != ShopWidthsState::UpgradeNoneSelected && ShopWidthsState(state) != ShopWidthsState::Renew)
         QTRY_VERIFY(m_shop->payButton()->isVisible());
     QCOMPARE(m_shop->width(), width);
     // A chosen package tile unfolds in an animation.
