@@ -663,6 +663,8 @@ void PaymentUpgradeWidget::onRequestSinglePriceFinished(QNetworkReply *reply)
             }
         }
     }
+    // A notice may have taken a tile a second line.
+    layoutUpgradeItems();
 }
 
 void PaymentUpgradeWidget::onRequestTotalPriceFinished(QNetworkReply *reply)
