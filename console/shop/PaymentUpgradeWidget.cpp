@@ -95,7 +95,12 @@ void PaymentUpgradeWidget::buildWidgets()
     m_outerStack->setCurrentWidget(m_contentStack);
 
     m_illustrationLabel = namedLabel(QString(), "payment_illustration_background", m_noUpgradePage);
-    m_illustrationLabel->setFixedSize(scaledPixels(431), scaledPixels(365));
+    // The page beside it holds the least width of the column: the picture is
+    // shown only with the device list hidden, when the column is wide, and
+    // need not hold it wide at other times.
+    m_illustrationLabel->setFixedHeight(scaledPixels(365));
+    m_illustrationLabel->setMaximumWidth(scaledPixels(431));
+    m_illustrationLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_noUpgradeLabel = namedLabel(tr("Lb_NoDevicesNeedUpgrade"), "payment_dotted_text", m_illustrationLabel);
     m_noUpgradeLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto *buyButton = new QPushButton(tr("Lb_NoDeviceAdd"), m_illustrationLabel);
@@ -153,7 +158,7 @@ void PaymentUpgradeWidget::buildWidgets()
     auto *noUpgradeLayout = new QHBoxLayout(m_noUpgradePage);
     noUpgradeLayout->setContentsMargins(0, scaledPixels(16), 0, 0);
     noUpgradeLayout->setSpacing(0);
-    noUpgradeLayout->addWidget(m_illustrationLabel, 0, Qt::AlignCenter);
+    noUpgradeLayout->addWidget(m_illustrationLabel, 0, Qt::AlignVCenter);
     auto *illustrationLayout = new QVBoxLayout(m_illustrationLabel);
     illustrationLayout->setContentsMargins(0, 0, 0, scaledPixels(20));
     illustrationLayout->setSpacing(0);
