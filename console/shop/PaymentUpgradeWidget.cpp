@@ -121,6 +121,8 @@ void PaymentUpgradeWidget::buildWidgets()
     auto *notSelectedLabel = namedLabel(tr("Lb_NotSelectDevices"), "payment_dotted_text", notSelectedFrame);
     notSelectedLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     notSelectedLabel->setWordWrap(true);
+    // A wrapped line keeps clear of the dashed border.
+    notSelectedLabel->setContentsMargins(scaledPixels(16), 0, scaledPixels(16), 0);
 
     DeviceSelectionPanel::Options options;
     m_devicePanel = new DeviceSelectionPanel(options, this);
