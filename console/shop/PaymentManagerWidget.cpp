@@ -13,6 +13,7 @@
 #include "shell/ServiceResultCodes.h"
 #include "shop/CustomizeToolTipMirror.h"
 #include "shop/DownloadImageLabel.h"
+#include "shop/OrderBarRows.h"
 #include "shop/PaymentDetailDialog.h"
 #include "shop/PaymentManager.h"
 #include "shop/PaymentMethodWidget.h"
@@ -208,7 +209,8 @@ void PaymentManagerWidget::buildLeftColumn(QWidget *column)
 QWidget *PaymentManagerWidget::buildOrderBar()
 {
     auto *bar = new QWidget(this);
-    bar->setFixedHeight(scaledPixels(80));
+    auto *first = new QWidget(bar);
+    auto *second = new QWidget(bar);
 
     auto *policyArea = new QWidget(bar);
     policyArea->setFixedWidth(scaledPixels(234) + scaledPixels(70));
@@ -302,24 +304,35 @@ QWidget *PaymentManagerWidget::buildOrderBar()
     m_detailsButton->hide();
     connect(m_detailsButton, &QPushButton::clicked, this, &PaymentManagerWidget::onbtnClickShowDetails);
 
-    auto *layout = new QHBoxLayout(bar);
+    auto *firstLayout = new QHBoxLayout(first);
+    firstLayout->setContentsMargins(0, 0, 0, 0);
+    firstLayout->setSpacing(0);
+    firstLayout->addWidget(policyArea);
+    firstLayout->addWidget(m_payMethodWidget);
+    firstLayout->addSpacing(scaledPixels(30));
+    firstLayout->addWidget(m_countArea);
+    firstLayout->addStretch();
+    auto *secondLayout = new QHBoxLayout(second);
+    secondLayout->setContentsMargins(0, 0, 0, 0);
+    secondLayout->setSpacing(0);
+    secondLayout->addSpacing(scaledPixels(16));
+    secondLayout->addWidget(m_noteLabel, 1, Qt::AlignVCenter);
+    secondLayout->addSpacerItem(new QSpacerItem(scaledPixels(20), 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    secondLayout->addWidget(m_priceBusy, 0, Qt::AlignVCenter);
+    secondLayout->addWidget(m_priceLabel, 0, Qt::AlignVCenter);
+    secondLayout->addSpacing(scaledPixels(16));
+    secondLayout->addWidget(m_deductLabel, 0, Qt::AlignVCenter);
+    secondLayout->addSpacing(scaledPixels(16));
+    secondLayout->addWidget(m_detailsButton, 0, Qt::AlignVCenter);
+    secondLayout->addSpacing(scaledPixels(16));
+    secondLayout->addWidget(m_payButton, 0, Qt::AlignVCenter);
+    auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, bar);
     layout->setContentsMargins(0, 0, scaledPixels(30), 0);
     layout->setSpacing(0);
-    layout->addWidget(policyArea);
-    layout->addWidget(m_payMethodWidget);
-    layout->addSpacing(scaledPixels(30));
-    layout->addWidget(m_countArea);
-    layout->addSpacing(scaledPixels(16));
-    layout->addWidget(m_noteLabel, 1, Qt::AlignVCenter);
-    layout->addSpacerItem(new QSpacerItem(scaledPixels(20), 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    layout->addWidget(m_priceBusy, 0, Qt::AlignVCenter);
-    layout->addWidget(m_priceLabel, 0, Qt::AlignVCenter);
-    layout->addSpacing(scaledPixels(16));
-    layout->addWidget(m_deductLabel, 0, Qt::AlignVCenter);
-    layout->addSpacing(scaledPixels(16));
-    layout->addWidget(m_detailsButton, 0, Qt::AlignVCenter);
-    layout->addSpacing(scaledPixels(16));
-    layout->addWidget(m_payButton, 0, Qt::AlignVCenter);
+    // The second half takes the room to spare, as the note did in one row.
+    layout->addWidget(first, 0);
+    layout->addWidget(second, 1);
+    m_orderBarRows = new OrderBarRows(bar, layout, first, second, scaledPixels(80), scaledPixels(120));
     return bar;
 }
 

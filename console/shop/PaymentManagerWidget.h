@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class AdInfoSmallWidget;
+class OrderBarRows;
 class PaymentMethodWidget;
 class PaymentOtherWidget;
 class PaymentPanel;
@@ -102,6 +103,7 @@ public:
     QLabel *priceLabel() const { return m_priceLabel; }
     QLabel *deductLabel() const { return m_deductLabel; }
     QPushButton *payButton() const { return m_payButton; }
+    OrderBarRows *orderBarRows() const { return m_orderBarRows; }
     QPushButton *detailsButton() const { return m_detailsButton; }
     // Why the order bar offers nothing to buy: a count out of its range, or
     // the price the service refused or did not send.
@@ -166,6 +168,7 @@ private:
     void fillSupportGameTable(QTableWidget *table, const QList<QPair<QString, QString>> &games);
 
     PaymentMethodWidget *m_payMethodWidget = nullptr;
+    OrderBarRows *m_orderBarRows = nullptr;
     PaymentSetmealWidget *m_setmealPage = nullptr;
     PaymentRenewalWidget *m_renewalPage = nullptr;
     PaymentUpgradeWidget *m_upgradePage = nullptr;

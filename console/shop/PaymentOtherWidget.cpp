@@ -48,6 +48,8 @@ PaymentOtherWidget::PaymentOtherWidget(PaymentMethodWidget *methodWidget, QWidge
     m_helpButton->setFixedSize(scaledPixels(17), scaledPixels(17));
     m_helpButton->setTipText(tr("Lb_MaxWindowCount"));
     m_tipsLabel = namedLabel(QString(), "payment_other_titletip", m_topBar);
+    // The one text of the bar that may take a second line when the window is narrow.
+    m_tipsLabel->setWordWrap(true);
     m_tileContainer = new QWidget(m_scrollContent);
     m_optionHeader = namedLabel(tr("Lb_UpgradeSelectSetmeal"), "payment_windowcount_title", m_tileContainer);
     m_optionHeader->adjustSize();

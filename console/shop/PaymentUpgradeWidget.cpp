@@ -95,7 +95,12 @@ void PaymentUpgradeWidget::buildWidgets()
     m_outerStack->setCurrentWidget(m_contentStack);
 
     m_illustrationLabel = namedLabel(QString(), "payment_illustration_background", m_noUpgradePage);
-    m_illustrationLabel->setFixedSize(scaledPixels(431), scaledPixels(365));
+    // The page beside it holds the least width of the column: the picture is
+    // shown only with the device list hidden, when the column is wide, and
+    // need not hold it wide at other times.
+    m_illustrationLabel->setFixedHeight(scaledPixels(365));
+    m_illustrationLabel->setMaximumWidth(scaledPixels(431));
+    m_illustrationLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_noUpgradeLabel = namedLabel(tr("Lb_NoDevicesNeedUpgrade"), "payment_dotted_text", m_illustrationLabel);
     m_noUpgradeLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto *buyButton = new QPushButton(tr("Lb_NoDeviceAdd"), m_illustrationLabel);
@@ -106,11 +111,18 @@ void PaymentUpgradeWidget::buildWidgets()
     m_buyDeviceButton = buyButton;
 
     auto *notSelectedFrame = namedLabel(QString(), "payment_dotted_background", nullptr);
-    notSelectedFrame->setFixedSize(scaledPixels(476), scaledPixels(320));
+    // Beside the device list the column can be narrower than the frame: the
+    // frame gives way and its text wraps rather than being cut at both ends.
+    notSelectedFrame->setFixedHeight(scaledPixels(320));
+    notSelectedFrame->setMaximumWidth(scaledPixels(476));
+    notSelectedFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *notSelectedImage = namedLabel(QString(), "payment_notselectdevice_image", notSelectedFrame);
     notSelectedImage->setFixedSize(scaledPixels(79), scaledPixels(147));
     auto *notSelectedLabel = namedLabel(tr("Lb_NotSelectDevices"), "payment_dotted_text", notSelectedFrame);
     notSelectedLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    notSelectedLabel->setWordWrap(true);
+    // A wrapped line keeps clear of the dashed border.
+    notSelectedLabel->setContentsMargins(scaledPixels(16), 0, scaledPixels(16), 0);
 
     DeviceSelectionPanel::Options options;
     m_devicePanel = new DeviceSelectionPanel(options, this);
@@ -148,7 +160,7 @@ void PaymentUpgradeWidget::buildWidgets()
     auto *noUpgradeLayout = new QHBoxLayout(m_noUpgradePage);
     noUpgradeLayout->setContentsMargins(0, scaledPixels(16), 0, 0);
     noUpgradeLayout->setSpacing(0);
-    noUpgradeLayout->addWidget(m_illustrationLabel, 0, Qt::AlignCenter);
+    noUpgradeLayout->addWidget(m_illustrationLabel, 0, Qt::AlignVCenter);
     auto *illustrationLayout = new QVBoxLayout(m_illustrationLabel);
     illustrationLayout->setContentsMargins(0, 0, 0, scaledPixels(20));
     illustrationLayout->setSpacing(0);
@@ -159,13 +171,15 @@ void PaymentUpgradeWidget::buildWidgets()
     auto *notSelectedLayout = new QVBoxLayout(m_notSelectedPage);
     notSelectedLayout->setContentsMargins(0, 0, 0, 0);
     notSelectedLayout->setSpacing(0);
-    notSelectedLayout->addWidget(notSelectedFrame, 0, Qt::AlignCenter);
+    // Centred without a horizontal alignment, so that it takes the column's
+    // width up to its own.
+    notSelectedLayout->addWidget(notSelectedFrame, 0, Qt::AlignVCenter);
     auto *frameLayout = new QVBoxLayout(notSelectedFrame);
     frameLayout->setContentsMargins(0, scaledPixels(63), 0, scaledPixels(63));
     frameLayout->setSpacing(0);
     frameLayout->addWidget(notSelectedImage, 0, Qt::AlignHCenter);
     frameLayout->addStretch();
-    frameLayout->addWidget(notSelectedLabel, 0, Qt::AlignHCenter);
+    frameLayout->addWidget(notSelectedLabel);
 
     auto *stripBox = new QVBoxLayout;
     stripBox->setContentsMargins(0, 0, scaledPixels(14), 0);
@@ -656,6 +670,8 @@ void PaymentUpgradeWidget::onRequestSinglePriceFinished(QNetworkReply *reply)
             }
         }
     }
+    // A notice may have taken a tile a second line.
+    layoutUpgradeItems();
 }
 
 void PaymentUpgradeWidget::onRequestTotalPriceFinished(QNetworkReply *reply)

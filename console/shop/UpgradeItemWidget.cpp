@@ -34,10 +34,12 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     m_rightPane = new QWidget(this);
     m_rightPane->setFixedWidth(scaledPixels(94));
 
-    m_titleLabel = new QLabel(tr("Lb_UpgradeTo").arg(package.packageName), m_leftPane);
+    // The notice goes under the title when the tile is too narrow for both.
+    m_titleRow = new QWidget(m_leftPane);
+    m_titleLabel = new QLabel(tr("Lb_UpgradeTo").arg(package.packageName), m_titleRow);
     m_titleLabel->setObjectName(QStringLiteral("upgradeitem_headtext"));
     m_titleLabel->setFixedHeight(scaledPixels(24));
-    m_noticeLabel = new QLabel(m_leftPane);
+    m_noticeLabel = new QLabel(m_titleRow);
     m_noticeLabel->setObjectName(QStringLiteral("RodeLabelText_Regular_12"));
     m_noticeLabel->setFixedHeight(scaledPixels(24));
 
@@ -59,15 +61,12 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     m_averageDescriptionLabel = new QLabel(tr("Lb_AverageCompensation"), m_rightPane);
     m_averageDescriptionLabel->setObjectName(QStringLiteral("upgradeitem_average_description"));
 
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(0);
-    titleRow->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
-    titleRow->addWidget(m_noticeLabel, 0, Qt::AlignVCenter);
-    titleRow->addStretch();
+    m_titleFlow = new FlowLayout(m_titleRow, 0, 0, 0);
+    m_titleFlow->addWidget(m_titleLabel);
+    m_titleFlow->addWidget(m_noticeLabel);
     auto *leftLayout = new QVBoxLayout(m_leftPane);
     leftLayout->setContentsMargins(scaledPixels(24), scaledPixels(14), scaledPixels(24), scaledPixels(14));
-    leftLayout->addLayout(titleRow);
+    leftLayout->addWidget(m_titleRow);
     leftLayout->addSpacing(scaledPixels(10));
     leftLayout->addWidget(m_chipContainer);
     auto *rightLayout = new QVBoxLayout(m_rightPane);
@@ -99,6 +98,7 @@ void UpgradeItemWidget::setAveragePrice(const QString &text)
 void UpgradeItemWidget::setNotice(const QString &text)
 {
     m_noticeLabel->setText(text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
+    updateHeight();
 }
 
 void UpgradeItemWidget::onStartCalcSinglePrice(QVariant *)
@@ -109,8 +109,9 @@ void UpgradeItemWidget::onStartCalcSinglePrice(QVariant *)
 
 void UpgradeItemWidget::updateHeight()
 {
+    m_titleRow->setFixedHeight(qMax(m_titleLabel->height(), m_titleFlow->heightForWidth(m_titleRow->width())));
     m_chipContainer->setFixedHeight(qMax(scaledPixels(24), m_chipLayout->sizeHint().height()));
-    setFixedHeight(int(2 * 14 * gScale + m_titleLabel->height() + 10 * gScale + m_chipContainer->height()));
+    setFixedHeight(int(2 * 14 * gScale + m_titleRow->height() + 10 * gScale + m_chipContainer->height()));
 }
 
 void UpgradeItemWidget::resizeEvent(QResizeEvent *event)

@@ -42,6 +42,8 @@ private:
     UpgradePackage m_package;
     QWidget *m_leftPane = nullptr;
     QWidget *m_rightPane = nullptr;
+    QWidget *m_titleRow = nullptr;
+    FlowLayout *m_titleFlow = nullptr;
     QLabel *m_titleLabel = nullptr;
     QWidget *m_chipContainer = nullptr;
     QLabel *m_descriptionChip = nullptr;
