@@ -215,7 +215,7 @@ void BatchRunDialog::onRunFinishedAppList(QString strUuid)
         showTipAnimation(tr("Tips_RunAppSent", nullptr, launches->phones()));
         return;
     }
-    RodeMsgBox box(tr("Title_RunApp"), tr("Tips_RunAppNotSent").arg(launches->failed()).arg(launches->phones()),
+    RodeMsgBox box(tr("Title_RunApp"), tr("Tips_RunAppNotSent", nullptr, launches->phones()).arg(launches->failed()),
                    RodeMsgBox::Error, this);
     box.addButton(tr("Btn_OK"), true);
     box.exec();

@@ -58,7 +58,7 @@ void ProfileImportDialog::onteTextChanged()
 {
     const QString text = m_edit->toPlainText();
     m_okButton->setEnabled(!text.isEmpty());
-    m_counter->setText(tr("Lb_CodeCount").arg(ProfileCodes::splitLines(text).size()));
+    m_counter->setText(tr("Lb_CodeCount", nullptr, int(ProfileCodes::splitLines(text).size())));
 }
 
 void ProfileImportDialog::showEvent(QShowEvent *event)

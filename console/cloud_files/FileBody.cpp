@@ -38,6 +38,9 @@ FileBody::FileBody(QWidget *parent)
     m_tileArea = new QWidget;
     m_tileArea->setObjectName(QStringLiteral("file_scroll_centerwidget"));
     m_scroll->setWidget(m_tileArea);
+    // Which rows get tiles depends on the view's height, and a body resized
+    // while hidden gets its size before its view does.
+    m_scroll->viewport()->installEventFilter(this);
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("file_table"));
@@ -255,6 +258,8 @@ int FileBody::rowAt(QPoint viewportPos) const
 
 bool FileBody::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        layoutFileItems();
     if (watched == m_table || watched == m_table->viewport()) {
         if (event->type() == QEvent::Leave) {
             setHoverRow(-1);

@@ -183,7 +183,7 @@ void FileManagerWidget::onUpdateFileBreak()
 
 void FileManagerWidget::onUpdateFileProgress(int nCurrent, int nTotal)
 {
-    m_queueLabel->setText(translate("FileManagerWidget", "Lb_FileProcess").arg(nCurrent).arg(nTotal));
+    m_queueLabel->setText(QCoreApplication::translate("FileManagerWidget", "Lb_FileProcess", nullptr, nTotal).arg(nCurrent));
 }
 
 void FileManagerWidget::onbtnClickCancelUpload()

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -34,6 +35,9 @@ MainPages::MainPages(QWidget *window, QWidget *content)
     m_buttonPanel->setObjectName(QStringLiteral("mainwindow_buttonpanel"));
     m_buttonPanel->setFixedHeight(scaledPixels(38));
     m_pageStack = new QStackedWidget(content);
+    // A shown tip speaks for a widget of the page that went: it must not stay
+    // over the next one.
+    connect(m_pageStack, &QStackedWidget::currentChanged, this, [] { QToolTip::hideText(); });
     m_blankPanel = new QWidget(content);
     m_blankPanel->setObjectName(QStringLiteral("mainwindow_blankpanel"));
     m_blankPanel->setFixedWidth(scaledPixels(304));

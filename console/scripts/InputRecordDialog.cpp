@@ -204,7 +204,7 @@ void InputRecordDialog::showPlayOutcome(const DeliveryTally &runs)
         return;
     }
     if (runs.failed() > 0) {
-        showMessage(tr("Title_Error"), tr("Tips_ScriptNotSent").arg(runs.failed()).arg(runs.phones()),
+        showMessage(tr("Title_Error"), tr("Tips_ScriptNotSent", nullptr, runs.phones()).arg(runs.failed()),
                     RodeMsgBox::Error);
         return;
     }

@@ -262,8 +262,15 @@ void WindowTitleBar::fitTitleItems(int windowWidth)
     // shortens a name that lacks a fraction of a pixel.
     RodeLabel *title = m_window->m_titleLabel;
     const int nameWidth = title->wholeTextWidth();
-    title->setMinimumWidth(qMin(int(kTitleLabelLeastWidth * gScale), nameWidth));
-    const int nameBeyondLeast = qMax(0, qMin(nameWidth, int(kTitleNameKeptWidth * gScale)) - title->minimumWidth());
+    int least = qMin(int(kTitleLabelLeastWidth * gScale), nameWidth);
+    // A state after the name ("- (Synchronising)") is what the user looks
+    // for: it stays whole, and the name before it gives way before any item.
+    const bool stateShown = !title->keptTail().isEmpty() && title->fullText().endsWith(title->keptTail());
+    if (stateShown)
+        least = qMin(nameWidth, qMax(least, title->minimumSizeHint().width()));
+    title->setMinimumWidth(least);
+    const int nameBeyondLeast =
+        stateShown ? 0 : qMax(0, qMin(nameWidth, int(kTitleNameKeptWidth * gScale)) - title->minimumWidth());
     // The gap is sized once the items are: the layout would take a shortfall
     // from the name and the gap alike.
     if (m_itemsGap)
@@ -333,6 +340,9 @@ void WindowTitleBar::buildTitleText()
     SingleApplication *app = SingleApplication::instance();
     m_titleText = app ? app->nametag : QString();
     const QString own = getVmUuid();
+    QString state;
     if (!own.isEmpty() && SynchronizerManager::getInstance()->name() == own)
-        m_titleText += QStringLiteral(" - (%1)").arg(QCoreApplication::translate("MainWindow", "Lb_IsSyncing"));
+        state = QStringLiteral(" - (%1)").arg(QCoreApplication::translate("MainWindow", "Lb_IsSyncing"));
+    m_titleText += state;
+    m_window->m_titleLabel->setKeptTail(state);
 }

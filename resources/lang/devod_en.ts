@@ -2865,9 +2865,12 @@ Only phones in normal operation are listed.</translation>
 BrandA::Model1
 BrandB::Model2::Build.7</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_CodeCount</source>
-        <translation>%1 lines</translation>
+        <translation>
+            <numerusform>%n line</numerusform>
+            <numerusform>%n lines</numerusform>
+        </translation>
     </message>
     <message>
         <source>Btn_OK</source>
@@ -2986,9 +2989,12 @@ BrandB::Model2::Build.7</translation>
         <source>Lb_CheckingFile</source>
         <translation>Checking the file</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Lb_FileProcess</source>
-        <translation>%1 / %2 files</translation>
+        <translation>
+            <numerusform>%1 / %n file</numerusform>
+            <numerusform>%1 / %n files</numerusform>
+        </translation>
     </message>
     <message>
         <source>Lb_Filter</source>
@@ -3478,9 +3484,12 @@ BrandB::Model2::Build.7</translation>
             <numerusform>The app start was sent to %n phones.</numerusform>
         </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_RunAppNotSent</source>
-        <translation>The app start could not be sent to %1 of %2 phones. Check that they are running and try again.</translation>
+        <translation>
+            <numerusform>The app start could not be sent to %1 of %n phone. Check that it is running and try again.</numerusform>
+            <numerusform>The app start could not be sent to %1 of %n phones. Check that they are running and try again.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5344,9 +5353,12 @@ BrandB::Model2::Build.7</translation>
         <source>Tips_PlsEditKey</source>
         <translation>Press the key to use for this point</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_PressedToTouchRepeatedly</source>
-        <translation>Hold the key to tap %1 times a second</translation>
+        <translation>
+            <numerusform>Hold the key to tap %n time a second</numerusform>
+            <numerusform>Hold the key to tap %n times a second</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5566,9 +5578,12 @@ BrandB::Model2::Build.7</translation>
             <numerusform>The script was sent to %n phones.</numerusform>
         </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Tips_ScriptNotSent</source>
-        <translation>The script could not be sent to %1 of %2 phones. Check that they are running and try again.</translation>
+        <translation>
+            <numerusform>The script could not be sent to %1 of %n phone. Check that it is running and try again.</numerusform>
+            <numerusform>The script could not be sent to %1 of %n phones. Check that they are running and try again.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Tips_ScriptNoPhoneSelected</source>

@@ -221,9 +221,11 @@ void setCellLabel(QTableWidget *table, int row, int column, QLabel *label, const
     // In the table, the label has the style sheet's font for it.
     label->ensurePolished();
     const QMargins margins = label->contentsMargins();
-    // A few pixels apart from the next column's text.
+    // Clearly apart from the next column's text: a gap of a space or two
+    // reads as one phrase with it ("… - 30 days 20.00").
+    constexpr int kCellTextGap = 16;
     const int room = table->columnWidth(column) - margins.left() - margins.right() - 2 * label->margin()
-        - qMax(0, label->indent()) - scaledPixels(4);
+        - qMax(0, label->indent()) - scaledPixels(kCellTextGap);
     const QString shown = elidedBeforeTail(label->fontMetrics(), text, tail, room);
     label->setText(shown);
     if (shown != text + tail)

@@ -1,5 +1,6 @@
 #include "widgets/RodeLabel.h"
 
+#include "util/UiHelpers.h"
 #include "widgets/HoverRule.h"
 
 using hoverrule::cursorOutside;
@@ -87,10 +88,28 @@ QString RodeLabel::fullText() const
     return eliding() ? m_fullText : text();
 }
 
+void RodeLabel::setKeptTail(const QString &tail)
+{
+    if (tail == m_keptTail)
+        return;
+    m_keptTail = tail;
+    if (eliding()) {
+        showElided();
+        updateGeometry();
+    }
+}
+
+bool RodeLabel::keepsTail() const
+{
+    return !m_keptTail.isEmpty() && m_fullText.size() > m_keptTail.size() && m_fullText.endsWith(m_keptTail);
+}
+
 void RodeLabel::showElided()
 {
-    const int room = contentsRect().width() - 2 * margin();
-    m_elidedShown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, qMax(0, room));
+    const int room = qMax(0, contentsRect().width() - 2 * margin());
+    m_elidedShown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, room);
+    if (m_elidedShown != m_fullText && keepsTail())
+        m_elidedShown = elidedBeforeTail(fontMetrics(), m_fullText.chopped(m_keptTail.size()), m_keptTail, room);
     setText(m_elidedShown);
 }
 
@@ -116,7 +135,8 @@ QSize RodeLabel::minimumSizeHint() const
     QSize least = QLabel::minimumSizeHint();
     if (eliding()) {
         const QString ellipsis(QChar(0x2026));
-        least.setWidth(least.width() - fontMetrics().horizontalAdvance(text()) + fontMetrics().horizontalAdvance(ellipsis));
+        const QString kept = keepsTail() ? ellipsis + m_keptTail : ellipsis;
+        least.setWidth(least.width() - fontMetrics().horizontalAdvance(text()) + fontMetrics().horizontalAdvance(kept));
     }
     return least;
 }

@@ -21,6 +21,10 @@ public:
     // every resize; the label asks its layout for the whole text's width. A
     // later setText ends this.
     void setElidedText(const QString &text);
+    // While the elided text ends in tail (a state after a name), only the
+    // text before it is shortened: the tail stays whole where it fits.
+    void setKeptTail(const QString &tail);
+    QString keptTail() const { return m_keptTail; }
     // The text setElidedText was given while it is shown, else the label's text.
     QString fullText() const;
     // The least width that shows fullText whole: its glyphs' fractions of a
@@ -45,6 +49,7 @@ protected:
 
 private:
     bool eliding() const;
+    bool keepsTail() const;
     void showElided();
 
     int m_autoHide = 0;
@@ -53,5 +58,6 @@ private:
     bool m_moved = false;
     QPoint m_pressGlobalPos;
     QString m_fullText;
+    QString m_keptTail;
     QString m_elidedShown;
 };

@@ -181,6 +181,6 @@ QString KmRepeatMgr::toolTipAt(const QPoint &position) const
             return item->tip();
     }
     if (itemContains(position, circle()))
-        return tr("Tips_PlsEditKey") + QLatin1Char('\n') + tr("Tips_PressedToTouchRepeatedly").arg(count());
+        return tr("Tips_PlsEditKey") + QLatin1Char('\n') + tr("Tips_PressedToTouchRepeatedly", nullptr, count());
     return QString();
 }

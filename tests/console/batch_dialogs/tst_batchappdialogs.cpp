@@ -349,31 +349,48 @@ void TestBatchAppDialogs::runLaunchesTheFirstArrivedPackage()
 
 void TestBatchAppDialogs::runSaysWhetherTheStartWasSent_data()
 {
-    QTest::addColumn<bool>("secondReached");
+    QTest::addColumn<int>("phones");
+    QTest::addColumn<int>("reached");
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("box");
-    QTest::newRow("both phones took it") << true << "The app start was sent to 2 phones." << "";
+    QTest::newRow("both phones took it") << 2 << 2 << "The app start was sent to 2 phones." << "";
+    QTest::newRow("the one phone took it") << 1 << 1 << "The app start was sent to 1 phone." << "";
     QTest::newRow("one phone never got it")
-        << false << ""
+        << 2 << 1 << ""
         << "The app start could not be sent to 1 of 2 phones. Check that they are running and try again.";
+    QTest::newRow("the one phone never got it")
+        << 1 << 0 << ""
+        << "The app start could not be sent to 1 of 1 phone. Check that it is running and try again.";
 }
 
 void TestBatchAppDialogs::runSaysWhetherTheStartWasSent()
 {
-    QFETCH(bool, secondReached);
+    QFETCH(int, phones);
+    QFETCH(int, reached);
     QFETCH(QString, tip);
     QFETCH(QString, box);
     EnglishTexts english;
     QVERIFY(english.isLoaded());
     const auto answer = [](const QByteArray &line) { return packageAnswer("package:com.a.one###One###1###0\n", line); };
-    auto p1 = makePhone("p1", answer);
-    auto p2 = secondReached ? makePhone("p2", answer) : refusingPhone("p2");
-    BatchRunDialog dialog({ p1->item.get(), p2->item.get() }, nullptr);
+    std::vector<std::unique_ptr<Phone>> owned;
+    QList<ItemInfo *> items;
+    for (int i = 0; i < phones; ++i) {
+        owned.push_back(makePhone(QStringLiteral("p%1").arg(i + 1), answer));
+        items << owned.back()->item.get();
+    }
+    BatchRunDialog dialog(items, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.packageList()->count(), 1, TestWaits::reply);
     auto *tipLabel = dialog.findChild<QLabel *>(QStringLiteral("loginwindow_logintip"));
     QVERIFY(tipLabel);
+    // The phones past the reached ones hang up before the start's result.
+    for (int i = reached; i < phones; ++i) {
+        owned.at(i)->responder.reset();
+        FakePhoneAgent::Script hangUp;
+        hangUp.closeAfterReply = FakePhoneAgent::Script::Polite;
+        owned.at(i)->agent->setScript(hangUp);
+    }
 
     // The confirmation, then the error when there is one.
     MessageBoxAnswerer boxes({ MessageBoxAnswerer::press("OK"), MessageBoxAnswerer::press("OK") });

@@ -259,8 +259,7 @@ void TestChangeProfileDialog::importWindowCountsLinesAndTakesFocus()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(window.textEdit()->hasFocus());
     QVERIFY(window.textEdit()->textCursor().atEnd());
-    const auto counted = [](int lines) { return text("ProfileImportDialog", "Lb_CodeCount").arg(lines); };
-    QCOMPARE(window.counter()->text(), counted(3));
+    QCOMPARE(window.counter()->text(), QStringLiteral("3 lines"));
     QVERIFY(window.okButton()->isEnabled());
 
     // The counter sits in the edit's lower right corner and never takes the mouse or the focus.
@@ -273,10 +272,11 @@ void TestChangeProfileDialog::importWindowCountsLinesAndTakesFocus()
 
     window.textEdit()->clear();
     QVERIFY(!window.okButton()->isEnabled());
-    QCOMPARE(counter->text(), counted(0));
+    QCOMPARE(counter->text(), QStringLiteral("0 lines"));
     QTest::keyClicks(window.textEdit(), "  ");
     QVERIFY(window.okButton()->isEnabled());
-    QCOMPARE(counter->text(), counted(1));
+    // One line reads as one.
+    QCOMPARE(counter->text(), QStringLiteral("1 line"));
     window.okButton()->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(window.text(), QStringLiteral("  "));

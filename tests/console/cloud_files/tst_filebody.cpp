@@ -180,6 +180,40 @@ private slots:
         }
     }
 
+    // The page opened for the first time after the window was resized behind
+    // it: the body takes its new size before its view does, and every record
+    // must still get its tile, in view.
+    void everyTileShowsAfterAResizeWhileHidden()
+    {
+        FileBody body(nullptr);
+        body.resize(400, 150);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        const QList<CloudFileInfo *> files = records(7, QStringLiteral("d"));
+        body.setFileList(files);
+        body.hide();
+        body.resize(820, 600);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        auto *scroll = body.findChild<QScrollArea *>(QStringLiteral("file_scroll_body"));
+        QVERIFY(scroll);
+        // Five a row at this width: the two rows fit the view whole.
+        QCOMPARE(body.tileArea()->height(), 2 * 199);
+        QVERIFY(scroll->viewport()->height() >= 2 * 199);
+        QCOMPARE(body.tiles().size(), files.size());
+        QCOMPARE(misplaced(body, files), QString());
+        // The view drops the scroll bar the small size needed once it has settled.
+        const auto outOfView = [&body, scroll] {
+            for (FileItem *tile : body.tiles()) {
+                const QRect placed(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+                if (!scroll->viewport()->rect().contains(placed))
+                    return tile->fileInfo()->name;
+            }
+            return QString();
+        };
+        QTRY_COMPARE(outOfView(), QString());
+    }
+
     void selectionsInBothViews()
     {
         FileBody body(nullptr);

@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QToolTip>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -157,6 +158,7 @@ private slots:
 
     void pagesInTypeOrder();
     void selectPanelSwitchesPages();
+    void tipOfAPageGoesWithIt();
     void hidingShopLeavesOnlyItsOwnPage();
     void childAccountIsRefusedTheShop();
     void customerServiceOpensDialogNotPage();
@@ -358,6 +360,30 @@ void TestMainWindow::selectPanelSwitchesPages()
     QCOMPARE(stack->currentWidget(), entries.at(3).page);
     QVERIFY(entries.at(3).button->isChecked());
     QVERIFY(!entries.at(1).button->isChecked());
+}
+
+// A tile's name tip stayed up over the shop after the pages switched.
+void TestMainWindow::tipOfAPageGoesWithIt()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QList<MainWindow::PageEntry> &entries = m_window->pageEntries();
+    auto *tipped = new QLabel(QStringLiteral("tile"), entries.at(0).page);
+    tipped->setToolTip(QStringLiteral("Default 12"));
+    tipped->show();
+    // No focus on the page, as after a pointer's visit: a focus change of its
+    // own would hide the tip.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QCoreApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), tipped->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(tipped, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Default 12"));
+
+    QVERIFY(m_window->showPage(2));
+    // Left alone, a tip lives 10 s: this one goes with its page.
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 3000);
 }
 
 void TestMainWindow::hidingShopLeavesOnlyItsOwnPage()

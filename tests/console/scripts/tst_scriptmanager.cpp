@@ -230,6 +230,9 @@ void TestScriptManager::playSaysWhetherTheScriptWasSent_data()
     QTest::newRow("one phone never got it")
         << QStringList{"p1", "p2"} << QStringList{"p2"} << ""
         << "The script could not be sent to 1 of 2 phones. Check that they are running and try again.";
+    QTest::newRow("the one phone never got it")
+        << QStringList{"p1"} << QStringList{"p1"} << ""
+        << "The script could not be sent to 1 of 1 phone. Check that it is running and try again.";
     QTest::newRow("no phone selected") << QStringList{} << QStringList{} << ""
                                        << "Select the phones to play the script on first.";
 }

@@ -144,13 +144,16 @@ void TestPaymentDetail::longNameGivesWayToThePrice()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTableWidget *table = dialog.table();
-    // The name's text, laid out whole, ends before the price's cell begins.
+    // The name's text, laid out whole, ends clearly before the price's cell
+    // begins: a gap of a space or so reads as one phrase with the price.
     const int priceStarts = table->columnViewportPosition(1);
     const int nameEnds = TableTextStarts::valueEnd(table, 0, 0);
-    QVERIFY2(nameEnds < priceStarts, qPrintable(QStringLiteral("the name ends at %1, the price begins at %2")
-                                                    .arg(nameEnds).arg(priceStarts)));
-    QVERIFY(table->cellWidget(0, 0)->geometry().right() < priceStarts);
     auto *shown = qobject_cast<QLabel *>(table->cellWidget(0, 0));
+    const int clearGap = shown->fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    QVERIFY2(priceStarts - nameEnds >= clearGap,
+             qPrintable(QStringLiteral("the name ends at %1, the price begins at %2, less than %3 px apart")
+                            .arg(nameEnds).arg(priceStarts).arg(clearGap)));
+    QVERIFY(table->cellWidget(0, 0)->geometry().right() < priceStarts);
     QVERIFY(shown->text().endsWith(QChar(0x2026)));
     QCOMPARE(shown->toolTip(), name);
     // A short name is shown whole.

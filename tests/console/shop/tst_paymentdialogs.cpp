@@ -216,12 +216,15 @@ void TestPaymentDialogs::productNameGivesWayToThePrice()
     else
         QCOMPARE(label->text(), shown);
     QCOMPARE(label->toolTip(), tip);
-    // The name's text, laid out whole, ends before the price's begins.
+    // The name's text, laid out whole, ends clearly before the price's
+    // begins: a gap of a space or so read as one phrase with it.
     const int nameEnds = TableTextStarts::valueEnd(table, 0, 0);
     const int priceStarts = TableTextStarts::value(table, 0, 1) + table->columnViewportPosition(1);
     QVERIFY(priceStarts >= table->columnViewportPosition(1));
-    QVERIFY2(nameEnds < priceStarts, qPrintable(QStringLiteral("\"%1\" ends at %2, the price begins at %3")
-                                                    .arg(label->text()).arg(nameEnds).arg(priceStarts)));
+    const int clearGap = label->fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    QVERIFY2(priceStarts - nameEnds >= clearGap,
+             qPrintable(QStringLiteral("\"%1\" ends at %2, the price begins at %3, less than %4 px apart")
+                            .arg(label->text()).arg(nameEnds).arg(priceStarts).arg(clearGap)));
     QVERIFY(label->geometry().right() < table->columnViewportPosition(1));
 }
 

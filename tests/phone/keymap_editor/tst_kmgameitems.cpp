@@ -1,4 +1,5 @@
 #include "BusServiceStub.h"
+#include "EnglishTexts.h"
 #include "WidgetTestEnv.h"
 
 #include "bus/MessageCenter.h"
@@ -738,7 +739,15 @@ void KmGameItemsTest::repeatCountStaysWithinItsSteps()
     QCOMPARE(KmRepeatMgr::runtimeRate(100), 100);
     repeat.applyToRuntime(QPoint(5, 5));
     QVERIFY(RepeatTouchMgr::getInstance()->isMapped(Qt::Key_R));
-    QVERIFY(repeat.toolTipAt(QPoint(300, 300)).endsWith(repeat.tr("Tips_PressedToTouchRepeatedly").arg(100)));
+    // The circle's tip names the count as it reads, one tap too.
+    {
+        EnglishTexts english;
+        QVERIFY(english.isLoaded());
+        QVERIFY2(repeat.toolTipAt(QPoint(300, 300)).endsWith(QLatin1String("tap 100 times a second")),
+                 qPrintable(repeat.toolTipAt(QPoint(300, 300))));
+        QVERIFY2(low.toolTipAt(QPoint(300, 300)).endsWith(QLatin1String("tap 1 time a second")),
+                 qPrintable(low.toolTipAt(QPoint(300, 300))));
+    }
     QCOMPARE(repeat.itemAt(KmBaseMgr::rectCenter(repeat.downArrow()->rect())), repeat.downArrow());
 }
 

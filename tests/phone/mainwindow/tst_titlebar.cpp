@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidgetAction>
 #include <QLayout>
@@ -44,6 +45,7 @@ private slots:
     void toolbarToggleFollowsTheOpenState();
     void minimizeButtonLosesItsHoverWithTheWindow();
     void delayShowsWheneverTheDrawnBarHasRoom();
+    void syncStateStaysWholeAndTheNameGivesWayFirst();
     void nameIsCutOnlyWithNoItemLeftToHide_data();
     void nameIsCutOnlyWithNoItemLeftToHide();
     void windowMenuEntries_data();
@@ -363,6 +365,71 @@ void TestTitleBar::delayShowsWheneverTheDrawnBarHasRoom()
     settle();
     QCOMPARE(titleItemsOverlap(window, &room), QString());
     QVERIFY(!delay->isVisible());
+}
+
+// The window leading synchronised operation says so after the phone's name.
+// At the width a window opens with, the trial showed "Default 1 - (Synchro…"
+// and no quality and delay: the state is what the user looks for, so it stays
+// whole, and the name before it gives way before any item does.
+void TestTitleBar::syncStateStaysWholeAndTheNameGivesWayFirst()
+{
+    SynchronizerManager *sync = SynchronizerManager::getInstance();
+    const QString previous = sync->name();
+    sync->setName(QStringLiteral("a1b2c3d4"));
+    const auto restore = qScopeGuard([sync, previous] { sync->setName(previous); });
+    MainWindow window(nullptr);
+    const QString state = window.titleText();
+    QVERIFY2(state.startsWith(QStringLiteral(" - (")), qPrintable(state));
+    auto *label = window.titleBar()->findChild<RodeLabel *>(QStringLiteral("titleLabel"));
+    QVERIFY(label);
+    QFont bold = label->font();
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    label->setFont(bold);
+    const QString name = QStringLiteral("Default 1");
+    window.setFrameTitle(name + state);
+    window.updateConnectSpeed(2);
+    window.setFixedSize(600, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *delay = nullptr;
+    for (QWidget *item : window.windowTitleBar()->titleItemsInHidingOrder()) {
+        if (item->objectName() == QLatin1String("delaytime-button"))
+            delay = item;
+    }
+    QVERIFY(delay);
+    const auto settleAt = [&window](int width) {
+        window.setFixedSize(width, 600);
+        QTRY_COMPARE(window.width(), width);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window.titleBar()->layout()->activate();
+    };
+
+    // Too narrow for the whole title beside every item: the name shortened,
+    // the state and the delay shown.
+    settleAt(460);
+    QVERIFY2(label->text().endsWith(state) && label->text().startsWith(QLatin1Char('D'))
+                 && label->text() != name + state,
+             qPrintable(label->text()));
+    QVERIFY(delay->isVisible());
+
+    for (int width = 600; width >= 300; width -= 2) {
+        settleAt(width);
+        QCOMPARE(label->fullText(), name + state);
+        QVERIFY2(label->text().endsWith(state),
+                 qPrintable(QStringLiteral("\"%1\" at %2").arg(label->text()).arg(width)));
+        int room = 0;
+        const QString overlap = titleItemsOverlap(&window, &room);
+        QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("%1 at %2").arg(overlap).arg(width)));
+        // The delay goes only when the name, shortened as far as it goes,
+        // would not leave it room.
+        const int nameCanGive = label->width() - label->minimumWidth();
+        QVERIFY2(delay->isVisible() || room + nameCanGive < delay->width() + 2,
+                 qPrintable(QStringLiteral("delay hidden beside \"%1\" with %2 px free at %3")
+                                .arg(label->text())
+                                .arg(room + nameCanGive)
+                                .arg(width)));
+    }
 }
 
 namespace {
