@@ -1,6 +1,7 @@
 #include "shop/PaymentPanel.h"
 
 #include "phone_model/PhoneManager.h"
+#include "shop/TileRowFit.h"
 #include "util/DisplayScale.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,10 @@ void PaymentPanel::layoutWidgetRow(QWidget *row, const QList<QWidget *> &tiles, 
     }
     layout->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
     layout->addSpacing(scaledPixels(30));
+    auto *fit = row->findChild<TileRowFit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!fit)
+        fit = new TileRowFit(row);
+    fit->setTiles(tiles, qMax(0, tiles.size() - 1) + scaledPixels(30));
 }
 
 void PaymentPanel::makePanelButton(const QString &text, int type)

@@ -65,7 +65,11 @@ PaymentRenewalWidget::PaymentRenewalWidget(PaymentMethodWidget *methodWidget, QW
     m_stack->setCurrentWidget(m_durationPage);
 
     QLabel *illustration = namedLabel(QString(), "payment_illustration_background", m_emptyPage);
-    illustration->setFixedSize(scaledPixels(431), scaledPixels(365));
+    // The picture shows only with the device list hidden, when the column is
+    // wide: it need not hold the column wide beside the list.
+    illustration->setFixedHeight(scaledPixels(365));
+    illustration->setMaximumWidth(scaledPixels(431));
+    illustration->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QLabel *emptyText = namedLabel(tr("Lb_NoDevicesCanRenewal"), "payment_dotted_text", illustration);
     emptyText->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto *buyButton = new QPushButton(tr("Lb_NoDeviceAdd"), illustration);
@@ -491,9 +495,12 @@ void PaymentRenewalWidget::refreshDurationButtons()
     if (selectedCount == 0)
         holdCheckedDuration();
     const int spacing = scaledPixels(16);
+    // Beside the device list a tile gives up width down to what its texts need.
+    const int room = m_payItemScroll->viewport()->width() - 2 * spacing;
     int x = spacing;
     int y = 0;
     for (PaymentItemWidget *button : qAsConst(visible)) {
+        button->resize(qMax(button->minimumSizeHint().width(), qMin(scaledPixels(319), room)), button->height());
         button->setCheckable(selectedCount > 0);
         button->move(x, y);
         button->show();

@@ -62,20 +62,19 @@ void SetmealItemWidget::updateLayout(bool animate)
     QApplication::style()->polish(m_nameLabel);
     QApplication::style()->unpolish(m_tipLabel);
     QApplication::style()->polish(m_tipLabel);
-    // The advance, not the ink: a label narrower than its text's advance cuts it.
-    const auto textWidth = [](const QLabel *label) {
-        const QFontMetrics metrics(label->font());
-        return qMax(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).width());
-    };
-    const int nameW = textWidth(m_nameLabel);
-    const int tipW = textWidth(m_tipLabel);
-    const bool unfolded = isChecked() && !m_tipLabel->text().isEmpty();
+    const int nameW = labelTextWidth(m_nameLabel);
+    const int tipW = labelTextWidth(m_tipLabel);
+    const bool unfolded = isChecked() && !m_tipLabel->text().isEmpty() && m_tipRoom;
     const Geometry geometry = computeLayout(nameW, tipW, height(), m_tipLabel->height(), unfolded);
     const QSize target(geometry.width, height());
 
+    // A running change would end at the width it set out for.
+    if (m_animation)
+        m_animation->stop();
     if (animate && m_animationEnabled) {
         // Deletes itself when done, or goes with the tile that dies first.
         auto *group = new QParallelAnimationGroup(this);
+        m_animation = group;
         group->addAnimation(animation(this, "minimumSize", size(), target));
         group->addAnimation(animation(this, "maximumSize", size(), target));
         group->addAnimation(animation(m_nameLabel, "geometry", m_nameLabel->geometry(), geometry.nameRect));
@@ -87,6 +86,35 @@ void SetmealItemWidget::updateLayout(bool animate)
     setMaximumSize(target);
     m_nameLabel->setGeometry(geometry.nameRect);
     m_tipLabel->setGeometry(geometry.tipRect);
+}
+
+int SetmealItemWidget::labelTextWidth(const QLabel *label)
+{
+    // The advance, not the ink: a label narrower than its text's advance cuts it.
+    const QFontMetrics metrics(label->font());
+    return qMax(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).width());
+}
+
+int SetmealItemWidget::foldedWidth() const
+{
+    return computeLayout(labelTextWidth(m_nameLabel), 0, height(), m_tipLabel->height(), false).width;
+}
+
+int SetmealItemWidget::unfoldedWidth() const
+{
+    if (m_tipLabel->text().isEmpty())
+        return foldedWidth();
+    return computeLayout(labelTextWidth(m_nameLabel), labelTextWidth(m_tipLabel), height(), m_tipLabel->height(), true)
+        .width;
+}
+
+void SetmealItemWidget::setTipRoom(bool room)
+{
+    setToolTip(room ? QString() : m_tipLabel->text());
+    if (room == m_tipRoom)
+        return;
+    m_tipRoom = room;
+    updateLayout(false);
 }
 
 void SetmealItemWidget::onbtnToggled()
@@ -111,6 +139,8 @@ void SetmealItemWidget::setPackage(const ShopPackage &package)
     m_package = package;
     m_nameLabel->setText(nameText());
     m_tipLabel->setText(package.description);
+    if (!m_tipRoom)
+        setToolTip(package.description);
     updateLayout(true);
 }
 

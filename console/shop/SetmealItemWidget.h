@@ -2,9 +2,11 @@
 
 #include "shop/ShopRecords.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 
+class QAbstractAnimation;
 class QLabel;
 
 // A package tile: the package name, and beside it, while the tile is checked,
@@ -28,6 +30,11 @@ public:
     void setAnimationEnabled(bool enabled) { m_animationEnabled = enabled; }
     void setCount(int count);
     void setPackage(const ShopPackage &package);
+    // Without room the description stays folded, shown as the tool tip.
+    void setTipRoom(bool room);
+    bool tipRoom() const { return m_tipRoom; }
+    int foldedWidth() const;
+    int unfoldedWidth() const;
 
     const ShopPackage &package() const { return m_package; }
     QLabel *nameLabel() const { return m_nameLabel; }
@@ -44,11 +51,14 @@ protected:
 private:
     void setToggleLook();
     QString nameText() const;
+    static int labelTextWidth(const QLabel *label);
 
     ShopPackage m_package;
     bool m_hovered = false;
     bool m_animationEnabled = true;
+    bool m_tipRoom = true;
     int m_count = 0;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_tipLabel = nullptr;
+    QPointer<QAbstractAnimation> m_animation;
 };

@@ -6,6 +6,7 @@
 #include "bus/MessageCenter.h"
 #include "widgets/FlowLayout.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,9 +29,9 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     setCheckable(true);
     m_leftPane = new QWidget(this);
     m_leftPane->setObjectName(QStringLiteral("paymentitem_borderwithseparate"));
-    auto *separator = new QLabel(this);
-    separator->setObjectName(QStringLiteral("paymentitem_separate"));
-    separator->setFixedWidth(1);
+    m_separator = new QLabel(this);
+    m_separator->setObjectName(QStringLiteral("paymentitem_separate"));
+    m_separator->setFixedWidth(1);
     m_rightPane = new QWidget(this);
     m_rightPane->setFixedWidth(scaledPixels(94));
 
@@ -64,18 +65,20 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     m_titleFlow = new FlowLayout(m_titleRow, 0, 0, 0);
     m_titleFlow->addWidget(m_titleLabel);
     m_titleFlow->addWidget(m_noticeLabel);
-    auto *leftLayout = new QVBoxLayout(m_leftPane);
+    m_leftLayout = new QVBoxLayout(m_leftPane);
+    auto *leftLayout = m_leftLayout;
     leftLayout->setContentsMargins(scaledPixels(24), scaledPixels(14), scaledPixels(24), scaledPixels(14));
     leftLayout->addWidget(m_titleRow);
     leftLayout->addSpacing(scaledPixels(10));
     leftLayout->addWidget(m_chipContainer);
-    auto *rightLayout = new QVBoxLayout(m_rightPane);
+    m_rightLayout = new QVBoxLayout(m_rightPane);
+    auto *rightLayout = m_rightLayout;
     rightLayout->setContentsMargins(0, scaledPixels(14), 0, 0);
     rightLayout->setSpacing(scaledPixels(12));
     rightLayout->addWidget(m_averagePriceLabel, 0, Qt::AlignHCenter);
     rightLayout->addWidget(m_averageDescriptionLabel, 0, Qt::AlignHCenter);
     rightLayout->addStretch();
-    PaymentItemWidget::layOutCard(this, m_leftPane, separator, m_rightPane);
+    PaymentItemWidget::layOutCard(this, m_leftPane, m_separator, m_rightPane);
 
     MessageCenter::defaultCenter()->registerModuleMessage("START_CALC_PRICE", "onStartCalcSinglePrice", this);
 }
@@ -107,11 +110,84 @@ void UpgradeItemWidget::onStartCalcSinglePrice(QVariant *)
     m_noticeLabel->clear();
 }
 
+UpgradeItemWidget::Arrangement UpgradeItemWidget::arrange(int tileWidth, int sideMargins, int priceWidth,
+                                                          int widestText)
+{
+    Arrangement arrangement;
+    const int besidePrice = tileWidth - sideMargins - 1 - priceWidth;
+    arrangement.priceBelow = widestText > besidePrice;
+    arrangement.textRoom = qMax(1, arrangement.priceBelow ? tileWidth - sideMargins : besidePrice);
+    return arrangement;
+}
+
+// A text wider than the room wraps; one that fits keeps its single line.
+static void fitUpgradeTileText(QLabel *label, int naturalWidth, int room, int lineHeight)
+{
+    const bool wrap = naturalWidth > room;
+    label->setWordWrap(wrap);
+    if (wrap) {
+        label->setFixedWidth(room);
+        label->setFixedHeight(qMax(lineHeight, label->heightForWidth(room)));
+    } else {
+        label->setMinimumWidth(0);
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
+        label->setFixedHeight(lineHeight);
+    }
+}
+
+static int upgradeTileNaturalWidth(QLabel *label)
+{
+    label->ensurePolished();
+    const QMargins margins = label->contentsMargins();
+    return label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right()
+        + 2 * label->margin();
+}
+
 void UpgradeItemWidget::updateHeight()
 {
-    m_titleRow->setFixedHeight(qMax(m_titleLabel->height(), m_titleFlow->heightForWidth(m_titleRow->width())));
-    m_chipContainer->setFixedHeight(qMax(scaledPixels(24), m_chipLayout->sizeHint().height()));
-    setFixedHeight(int(2 * 14 * gScale + m_titleRow->height() + 10 * gScale + m_chipContainer->height()));
+    if (m_updatingHeight)
+        return;
+    m_updatingHeight = true;
+    // Beside the device list the tile can be narrower than its texts: the
+    // price goes under them, and a text wider than the whole tile wraps.
+    const int lineHeight = scaledPixels(24);
+    QList<QPair<QLabel *, int>> texts;
+    int widest = 0;
+    for (QLabel *label : {m_titleLabel, m_gverChip, m_cpuChip, m_ramChip, m_diskChip, m_descriptionChip}) {
+        if (label->text().isEmpty())
+            continue;
+        const int natural = upgradeTileNaturalWidth(label);
+        texts.append({label, natural});
+        widest = qMax(widest, natural);
+    }
+    const QMargins leftMargins = m_leftLayout->contentsMargins();
+    const int sideMargins = leftMargins.left() + leftMargins.right();
+    const int priceWidth = scaledPixels(94);
+    const Arrangement arrangement = arrange(width(), sideMargins, priceWidth, widest);
+    for (const auto &text : qAsConst(texts))
+        fitUpgradeTileText(text.first, text.second, arrangement.textRoom, lineHeight);
+    m_priceBelow = arrangement.priceBelow;
+    auto *card = qobject_cast<QBoxLayout *>(layout());
+    card->setDirection(m_priceBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_separator->setVisible(!m_priceBelow);
+    int priceHeight = 0;
+    if (m_priceBelow) {
+        m_rightLayout->setContentsMargins(0, 0, 0, scaledPixels(14));
+        priceHeight = m_rightLayout->sizeHint().height();
+        m_rightPane->setMinimumWidth(0);
+        m_rightPane->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_rightPane->setFixedHeight(priceHeight);
+    } else {
+        m_rightLayout->setContentsMargins(0, scaledPixels(14), 0, 0);
+        m_rightPane->setFixedWidth(priceWidth);
+        m_rightPane->setMinimumHeight(0);
+        m_rightPane->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    const int room = qMax(1, width() - sideMargins - (m_priceBelow ? 0 : 1 + priceWidth));
+    m_titleRow->setFixedHeight(qMax(m_titleLabel->height(), m_titleFlow->heightForWidth(room)));
+    m_chipContainer->setFixedHeight(qMax(lineHeight, m_chipLayout->heightForWidth(room)));
+    setFixedHeight(int(2 * 14 * gScale + m_titleRow->height() + 10 * gScale + m_chipContainer->height()) + priceHeight);
+    m_updatingHeight = false;
 }
 
 void UpgradeItemWidget::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,7 @@
 
 class FlowLayout;
 class QLabel;
+class QVBoxLayout;
 class QVariant;
 
 // The tile of one upgrade package: what the phones become, as chips, and the
@@ -28,6 +29,16 @@ public:
     QWidget *chipContainer() const { return m_chipContainer; }
     // gver, cpu, ram, disk, description.
     QList<QLabel *> chips() const;
+    bool priceBelow() const { return m_priceBelow; }
+
+    // Where the price goes in a tile of this width and how wide a line of
+    // text may be: beside the texts while the widest of them fits there.
+    struct Arrangement
+    {
+        bool priceBelow = false;
+        int textRoom = 0;
+    };
+    static Arrangement arrange(int tileWidth, int sideMargins, int priceWidth, int widestText);
 
 public slots:
     void onStartCalcSinglePrice(QVariant *payload = nullptr);
@@ -55,4 +66,9 @@ private:
     QLabel *m_averagePriceLabel = nullptr;
     QLabel *m_averageDescriptionLabel = nullptr;
     FlowLayout *m_chipLayout = nullptr;
+    QLabel *m_separator = nullptr;
+    QVBoxLayout *m_leftLayout = nullptr;
+    QVBoxLayout *m_rightLayout = nullptr;
+    bool m_priceBelow = false;
+    bool m_updatingHeight = false;
 };

@@ -1,3 +1,4 @@
+#include "WidgetFit.h"
 #include "WidgetTestEnv.h"
 #include "bus/MessageCenter.h"
 #include "config/DevodGlobals.h"
@@ -7,6 +8,7 @@
 #include "shop/PaymentFeatureWidget.h"
 #include "shop/PaymentItemWidget.h"
 #include "shop/SetmealItemWidget.h"
+#include "shop/TileRowFit.h"
 #include "shop/TipButton.h"
 #include "shop/UpgradeItemWidget.h"
 #include "widgets/CustomizeToolTip.h"
@@ -29,6 +31,10 @@ private slots:
     void initTestCase();
     void packageTileWidth();
     void packageTileNameAndHover();
+    void packageRowRoom_data();
+    void packageRowRoom();
+    void packageTileWithoutRoomStaysFolded();
+    void upgradeTileArrangement();
     void optionTile();
     void badgeStyleAtTwoScales();
     void customPanelRows_data();
@@ -109,6 +115,115 @@ void TestShopTiles::packageTileWidth()
     QVERIFY(!described->isChecked());
     QCOMPARE(described->width(), folded);
     QCOMPARE(described->tipLabel()->width(), 0);
+}
+
+void TestShopTiles::packageRowRoom_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("rowWidth");
+    QTest::addColumn<QList<bool>>("room");
+    // Folded and unfolded width of each tile in turn; separators and margin 30.
+    QTest::newRow("all fit") << QList<int>{100, 200, 120, 300} << 500 << QList<bool>{true, true};
+    QTest::newRow("exactly full") << QList<int>{100, 200, 120, 300} << 30 + 200 + 120 << QList<bool>{true, false};
+    QTest::newRow("one pixel short") << QList<int>{100, 200, 120, 300} << 30 + 200 + 120 - 1
+                                     << QList<bool>{false, false};
+    QTest::newRow("no description") << QList<int>{100, 100, 120, 300} << 260 << QList<bool>{true, false};
+    QTest::newRow("no tiles") << QList<int>{} << 0 << QList<bool>{};
+}
+
+void TestShopTiles::packageRowRoom()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, rowWidth);
+    QFETCH(QList<bool>, room);
+    QList<TileRowFit::Tile> tiles;
+    for (int i = 0; i + 1 < widths.size(); i += 2)
+        tiles.append({widths.at(i), widths.at(i + 1)});
+    QCOMPARE(TileRowFit::roomToUnfold(tiles, 30, rowWidth), room);
+}
+
+void TestShopTiles::packageTileWithoutRoomStaysFolded()
+{
+    // Two tiles in a row too narrow for either description: the checked one
+    // stays folded, even mid-animation, and its description is the tool tip.
+    QWidget row;
+    auto *first = new SetmealItemWidget(shopPackage("Standard phone", "Four cores and a long description"), &row);
+    auto *second = new SetmealItemWidget(shopPackage("Pro phone", "Eight cores and a long description"), &row);
+    QList<QLabel *> separators;
+    for (SetmealItemWidget *tile : {first, second}) {
+        tile->setFixedHeight(80);
+        tile->updateLayout(false);
+    }
+    const int folded = first->foldedWidth() + second->foldedWidth() + 1 + 30;
+    row.resize(folded + 10, 80);
+    row.show();
+    auto *fit = new TileRowFit(&row);
+    fit->setTiles({first, second}, 1 + 30);
+    QVERIFY(!first->tipRoom());
+    QCOMPARE(first->toolTip(), QString("Four cores and a long description"));
+    first->click();
+    QTRY_COMPARE(first->width(), first->foldedWidth());
+    QCOMPARE(first->tipLabel()->width(), 0);
+
+    // Widened, the row lets the checked tile unfold; the tool tip goes.
+    row.resize(first->unfoldedWidth() + second->foldedWidth() + 1 + 30, 80);
+    QVERIFY(first->tipRoom());
+    QVERIFY(first->toolTip().isEmpty());
+    QCOMPARE(first->width(), first->unfoldedWidth());
+
+    // Narrowed while a tile unfolds: it ends folded at once, and stays so.
+    first->setAnimationEnabled(false);
+    first->click();
+    row.resize(first->foldedWidth() + second->unfoldedWidth() + 1 + 30, 80);
+    QVERIFY(second->tipRoom());
+    second->click();
+    QVERIFY(second->width() < second->unfoldedWidth());
+    row.resize(folded + 10, 80);
+    QCOMPARE(second->width(), second->foldedWidth());
+    for (QAbstractAnimation *animation : second->findChildren<QAbstractAnimation *>())
+        QVERIFY(animation->state() != QAbstractAnimation::Running);
+}
+
+void TestShopTiles::upgradeTileArrangement()
+{
+    // Tile width, side margins, price width, widest text -> price below, room.
+    const struct
+    {
+        int tile, margins, price, widest;
+        bool below;
+        int room;
+    } cases[] = {
+        {400, 48, 94, 200, false, 257},
+        {400, 48, 94, 257, false, 257},
+        {400, 48, 94, 258, true, 352},
+        {300, 60, 117, 223, true, 240},
+        {50, 60, 117, 223, true, 1},
+    };
+    for (const auto &c : cases) {
+        const UpgradeItemWidget::Arrangement arrangement = UpgradeItemWidget::arrange(c.tile, c.margins, c.price, c.widest);
+        QCOMPARE(arrangement.priceBelow, c.below);
+        QCOMPARE(arrangement.textRoom, c.room);
+    }
+
+    // A tile narrower than its texts: the price goes under them, the long
+    // chip wraps, and nothing is cut or sits on another.
+    UpgradePackage upgrade;
+    upgrade.packageName = "Pro phone";
+    upgrade.gver = "Android 10";
+    upgrade.description = "An upgrade of the pro phone with a long description";
+    // In a column without a layout, as the page places its tiles.
+    QWidget column;
+    column.resize(1000, 600);
+    auto *tile = new UpgradeItemWidget(upgrade, &column);
+    tile->setGeometry(0, 0, 260, 100);
+    column.show();
+    QTRY_VERIFY(tile->priceBelow());
+    QTRY_VERIFY(tile->averagePriceLabel()->mapTo(tile, QPoint()).y()
+                >= tile->chipContainer()->mapTo(tile, QPoint(0, tile->chipContainer()->height())).y());
+    QTRY_VERIFY2(WidgetFit::faultsIn(&column).isEmpty(), qPrintable(WidgetFit::faultsIn(&column).join('\n')));
+    tile->resize(900, tile->height());
+    QTRY_VERIFY(!tile->priceBelow());
+    QTRY_VERIFY2(WidgetFit::faultsIn(&column).isEmpty(), qPrintable(WidgetFit::faultsIn(&column).join('\n')));
 }
 
 void TestShopTiles::packageTileNameAndHover()

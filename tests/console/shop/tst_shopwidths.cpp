@@ -186,32 +186,14 @@ void TestShopWidths::pagesFit()
         return true;
     }());
     QApplication::processEvents();
-    // Beside the 303-px page column and the 318-px device list, scale 1.25
-    // leaves the option tiles too little room at the least width.
-    const QString tooNarrow = QStringLiteral("scale 1.25, %1 px").arg(kShopNarrowest);
-    const bool knownCut = (ShopWidthsState(state) == ShopWidthsState::Renew
-                           || ShopWidthsState(state) == ShopWidthsState::UpgradeOptions)
-        && QLatin1String(QTest::currentDataTag()).endsWith(tooNarrow);
     // A list that arrives again lays its package tiles out anew: a fault
     // counts when it stays.
-    // The package tiles of one row keep their widths, and at scale 1.25 the
-    // row holds two only while the chosen one shows no long description: a
-    // fault of the row, which the device list's state decides, not of a page.
-    const bool narrowRow = QLatin1String(QTest::currentDataTag()).endsWith(tooNarrow);
-    const auto shopFaults = [this, narrowRow] {
-        QStringList found = WidgetFit::faultsIn(m_shop.get());
-        if (narrowRow)
-            found.removeAll(QStringLiteral("overlap: SetmealItemWidget \"\" [] and SetmealItemWidget \"\" []"));
-        return found;
-    };
-    QStringList faults = shopFaults();
+    QStringList faults = WidgetFit::faultsIn(m_shop.get());
     const QDeadlineTimer deadline(TestWaits::reply);
-    while (!knownCut && !faults.isEmpty() && !deadline.hasExpired()) {
+    while (!faults.isEmpty() && !deadline.hasExpired()) {
         QTest::qWait(20);
-        faults = shopFaults();
+        faults = WidgetFit::faultsIn(m_shop.get());
     }
-    if (knownCut)
-        QEXPECT_FAIL("", "the option tiles need more room than the device list leaves", Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
