@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeHttpServer.h"
 #include "ShopActions.h"
 #include "SimulatedConsoleModel.h"
 #include "SimulatorRouter.h"
@@ -33,4 +34,14 @@ inline void setUpShopTestAccount(QObject *translatorParent, SimulatorData &data,
     registerShopActions(router.get(), &data, QStringLiteral("http://127.0.0.1:9"));
     loadSimulatedConsoleModel(data);
     QTRY_VERIFY(PhoneManager::getInstance()->findItem("demo0035"));
+}
+
+// A shop request of the console answered by the simulator's router, as the
+// service's JSON.
+inline FakeHttpReply routedShopReply(SimulatorRouter &router, const FakeHttpRequest &request)
+{
+    SimulatorRequest simulated;
+    simulated.path = request.path;
+    simulated.form = SimulatorRouter::parseForm(request.body);
+    return FakeHttpReply::rawJson(router.handle(simulated).body);
 }

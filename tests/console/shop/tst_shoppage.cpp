@@ -133,10 +133,7 @@ void TestShopPage::initTestCase()
 
 FakeHttpReply TestShopPage::routed(const FakeHttpRequest &request) const
 {
-    SimulatorRequest simulated;
-    simulated.path = request.path;
-    simulated.form = SimulatorRouter::parseForm(request.body);
-    return FakeHttpReply::rawJson(m_router->handle(simulated).body);
+    return routedShopReply(*m_router, request);
 }
 
 void TestShopPage::init()

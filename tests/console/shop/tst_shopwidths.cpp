@@ -74,10 +74,7 @@ void TestShopWidths::initTestCase()
 
 FakeHttpReply TestShopWidths::routed(const FakeHttpRequest &request) const
 {
-    SimulatorRequest simulated;
-    simulated.path = request.path;
-    simulated.form = SimulatorRouter::parseForm(request.body);
-    return FakeHttpReply::rawJson(m_router->handle(simulated).body);
+    return routedShopReply(*m_router, request);
 }
 
 void TestShopWidths::cleanup()
