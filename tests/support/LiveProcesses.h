@@ -14,27 +14,18 @@ inline QList<QByteArray> procStatFields(const QString &path)
     if (!stat.open(QIODevice::ReadOnly))
         return {};
     const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 2).split(' ');
-}
-
-// The parent of a process, from the kernel; 0 when it cannot be told.
-inline qint64 parentProcessOf(qint64 pid)
-{
-    const QList<QByteArray> fields = procStatFields(QStringLiteral("/proc/%1/stat").arg(pid));
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+    const int nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0)
+        return {};
+    return text.mid(nameEnd + 2).split(' ');
 }
 
 // Whether the process still runs: a zombie, ended but not yet collected,
 // does not.
 inline bool isLiveProcess(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // The third field is the state: Z for a zombie.
-    const QByteArray state = stat.readAll();
-    const int close = state.lastIndexOf(')');
-    return close >= 0 && state.mid(close + 2, 1) != "Z";
+    const QList<QByteArray> fields = procStatFields(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !fields.isEmpty() && fields.first() != "Z";
 }
 
 // The processes of the machine that still run whose command line holds the

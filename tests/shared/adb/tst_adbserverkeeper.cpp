@@ -8,6 +8,7 @@
 #include "adb/AdbServerKeeper.h"
 #include "adb/AdbServerSocket.h"
 #include "platform/ChildEnvironment.h"
+#include "platform/ProcessControl.h"
 #include "platform/UserLocalServer.h"
 
 #include <QProcess>
@@ -139,7 +140,7 @@ void TestAdbServerKeeper::theServerIsTheKeepersChildAndComesBack()
     const qint64 server = AdbServerKeeper::serverProcessId();
     QVERIFY(server > 0);
     QCOMPARE(UserLocalServer::listenerPid(AdbServerSocket::path()), server);
-    QCOMPARE(parentProcessOf(server), qint64(::getpid()));
+    QCOMPARE(ProcessControl::instance()->parentPid(server), qint64(::getpid()));
     // Its log is a file of the user's alone in the private folder.
     struct stat log {};
     QCOMPARE(::lstat(QFile::encodeName(ChildEnvironment::adbLogPath()).constData(), &log), 0);
@@ -155,7 +156,7 @@ void TestAdbServerKeeper::theServerIsTheKeepersChildAndComesBack()
     QVERIFY(keeperAdb({ "devices" }).contains("List of devices"));
     const qint64 again = AdbServerKeeper::serverProcessId();
     QVERIFY(again > 0 && again != server);
-    QCOMPARE(parentProcessOf(again), qint64(::getpid()));
+    QCOMPARE(ProcessControl::instance()->parentPid(again), qint64(::getpid()));
 }
 
 // A console killed on an older version left its server running, knowing the
@@ -197,7 +198,7 @@ void TestAdbServerKeeper::aServerFoundAtTheSocketIsEndedNotAdopted()
     QTRY_VERIFY(!isLiveProcess(old));
     const qint64 kept = AdbServerKeeper::serverProcessId();
     QCOMPARE(UserLocalServer::listenerPid(AdbServerSocket::path()), kept);
-    QCOMPARE(parentProcessOf(kept), qint64(::getpid()));
+    QCOMPARE(ProcessControl::instance()->parentPid(kept), qint64(::getpid()));
 }
 
 // A start that never answers is ended at its time, with what it started,

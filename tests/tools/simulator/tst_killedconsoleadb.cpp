@@ -5,6 +5,7 @@
 #include "TestWaits.h"
 #include "adb/AdbRunnable.h"
 #include "adb/AdbServerSocket.h"
+#include "platform/ProcessControl.h"
 #include "platform/UserLocalServer.h"
 
 #include <QFile>
@@ -81,7 +82,7 @@ void TestKilledConsoleAdb::theUsersAdbNeverReachesWhoeverTakesTheFreedPort()
     QCOMPARE(usersAdb({ "-s", device, "shell", "getprop ro.product.model" }).trimmed(), QByteArray("SIM-0001"));
     const qint64 server = UserLocalServer::listenerPid(AdbServerSocket::path());
     QVERIFY(server > 0);
-    QCOMPARE(parentProcessOf(server), host.processId());
+    QCOMPARE(ProcessControl::instance()->parentPid(server), host.processId());
 
     host.kill();
     QVERIFY(host.waitForFinished(TestWaits::programShown));
