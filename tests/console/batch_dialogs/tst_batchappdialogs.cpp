@@ -489,10 +489,8 @@ void TestBatchAppDialogs::confirmationCountsThePhones()
     QFETCH(QString, kind);
     QFETCH(int, phones);
     QFETCH(QString, question);
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    EnglishTexts english;
+    QVERIFY(english.isLoaded());
     CloudFileInfo file;
     file.name = QStringLiteral("alpha.apk");
     FileManager::getInstance()->fileInfoList = { file };

@@ -1,5 +1,6 @@
 #include "preview/PreviewItem.h"
 
+#include "EnglishTexts.h"
 #include "FakePhoneWindow.h"
 #include "PreviewFixture.h"
 #include "TempAppFolder.h"
@@ -24,7 +25,6 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -453,10 +453,8 @@ void TestPreviewItem::pointerShapes()
 
 void TestPreviewItem::statusWordsFitANarrowTile()
 {
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    const auto restore = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+    EnglishTexts english;
+    QVERIFY(english.isLoaded());
     // The status wraps at words in its box; no word may reach past the box's sides.
     m_phones.at(0)->status = 2;
     m_phones.at(0)->inAssistance = 0;
@@ -588,14 +586,10 @@ int tileTextInkWidth(const QFont &font, const QString &text)
 void TestPreviewItem::syncLabelsReadWhole()
 {
     // The English texts in the theme's style, as the console shows them.
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/lang/devod_en.qm")));
-    QCoreApplication::installTranslator(&english);
+    EnglishTexts english;
+    QVERIFY(english.isLoaded());
     QVERIFY(applyStyleSheetFile(styleSheetPath(1)));
-    const auto restore = qScopeGuard([&english] {
-        qApp->setStyleSheet(QString());
-        QCoreApplication::removeTranslator(&english);
-    });
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
 
     // The open buttons over a selected phone's picture in sync mode, on a
     // normal tile upright and turned.
