@@ -27,7 +27,6 @@ public:
     QString problem() const { return m_problem; }
     QString name() const { return m_name; }
     uid_t uid() const { return m_uid; }
-    gid_t gid() const { return m_gid; }
     QString home() const { return m_home; }
 
     // setpriv's words before a program that runs it as this account.
