@@ -8,6 +8,7 @@
 #include "platform/PrivateSharedMemory.h"
 #include "platform/rtc/MicrophoneRing.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -68,6 +69,17 @@ QProcessEnvironment TestPrograms::environment(const QString &runtimeDir)
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*=false"));
     env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
     return env;
+}
+
+QByteArray TestPrograms::outputThroughFirstLine(QProcess &process, int msecs)
+{
+    QByteArray said;
+    const QDeadlineTimer deadline(msecs);
+    while (!said.contains('\n') && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        said += process.readAllStandardOutput();
+    }
+    return said;
 }
 
 void TestPrograms::stop(QProcess &process)

@@ -26,6 +26,9 @@ public:
     // runtimeDir as its runtime folder and its debug log on standard error,
     // one bare message a line.
     static QProcessEnvironment environment(const QString &runtimeDir);
+    // What the running program wrote to its standard output by the time a
+    // whole first line came; less when it ended or msecs passed first.
+    static QByteArray outputThroughFirstLine(QProcess &process, int msecs);
     // Kills the program when it still runs, so that a failed check leaves
     // nothing behind: a phone window's microphone ring goes too.
     static void stop(QProcess &process);

@@ -24,12 +24,7 @@ void TestProcessLauncher::aChildThatEndsWithTheProcessEndsWhenItIsKilled()
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     host.start(TestPrograms::path(QStringLiteral("tied_child_host")), { TestPrograms::path(QStringLiteral("sleeper")) });
     QVERIFY(host.waitForStarted(TestWaits::programShown));
-    QByteArray said;
-    const QDeadlineTimer deadline(TestWaits::programShown);
-    while (!said.contains('\n') && !deadline.hasExpired() && host.state() == QProcess::Running) {
-        host.waitForReadyRead(100);
-        said += host.readAllStandardOutput();
-    }
+    const QByteArray said = TestPrograms::outputThroughFirstLine(host, TestWaits::programShown);
     QVERIFY2(said.startsWith("child "), said.constData());
     const qint64 child = said.mid(6).trimmed().toLongLong();
     QVERIFY(child > 0);

@@ -66,12 +66,7 @@ void TestKilledConsoleAdb::theUsersAdbNeverReachesWhoeverTakesTheFreedPort()
             ::kill(pid_t(pid), SIGKILL);
     });
     QVERIFY(host.waitForStarted(TestWaits::programShown));
-    QByteArray said;
-    const QDeadlineTimer ready(TestWaits::programShown);
-    while (!said.contains('\n') && !ready.hasExpired() && host.state() == QProcess::Running) {
-        host.waitForReadyRead(100);
-        said += host.readAllStandardOutput();
-    }
+    const QByteArray said = TestPrograms::outputThroughFirstLine(host, TestWaits::programShown);
     QVERIFY2(said.startsWith("port "), said.constData());
     const quint16 port = quint16(said.mid(5).trimmed().toUInt());
     QVERIFY(port > 0);
