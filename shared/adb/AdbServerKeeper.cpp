@@ -196,11 +196,12 @@ Outcome ensureServing(const QString &program)
         return Outcome::Serving;
     dropServer(state);
     const QString socket = AdbServerSocket::path();
-    const QStringList command = AdbServerSocket::command({ QStringLiteral("nodaemon"), QStringLiteral("server") },
-                                                         findProgram(program));
+    const QString adb = findProgram(program);
+    const QStringList command
+        = AdbServerSocket::command({ QStringLiteral("nodaemon"), QStringLiteral("server") }, adb);
     if (socket.isEmpty() || command.isEmpty())
         return Outcome::NoProgram;
-    if (!endFoundServer(socket, findProgram(program)))
+    if (!endFoundServer(socket, adb))
         return state.ending ? Outcome::Ended : Outcome::Failed;
     return startServer(state, socket, command);
 }
