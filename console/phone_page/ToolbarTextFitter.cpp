@@ -50,30 +50,9 @@ void ToolbarTextFitter::setText(QAbstractButton *button, const QString &text)
     fit();
 }
 
-QString ToolbarTextFitter::text(const QAbstractButton *button) const
-{
-    const Entry *entry = entryOf(button);
-    return entry ? entry->text : QString();
-}
-
-bool ToolbarTextFitter::isShort(const QAbstractButton *button) const
-{
-    const Entry *entry = entryOf(button);
-    return entry && entry->isShort;
-}
-
 ToolbarTextFitter::Entry *ToolbarTextFitter::entryOf(const QAbstractButton *button)
 {
     for (Entry &entry : m_entries) {
-        if (entry.button == button)
-            return &entry;
-    }
-    return nullptr;
-}
-
-const ToolbarTextFitter::Entry *ToolbarTextFitter::entryOf(const QAbstractButton *button) const
-{
-    for (const Entry &entry : m_entries) {
         if (entry.button == button)
             return &entry;
     }

@@ -25,8 +25,6 @@ public:
 
     void addButton(QAbstractButton *button);
     void setText(QAbstractButton *button, const QString &text);
-    QString text(const QAbstractButton *button) const;
-    bool isShort(const QAbstractButton *button) const;
     // Decides again for the row's present width; runs by itself on a resize of
     // the row and when an added button is shown or hidden.
     void fit();
@@ -46,7 +44,6 @@ private:
     };
 
     Entry *entryOf(const QAbstractButton *button);
-    const Entry *entryOf(const QAbstractButton *button) const;
     void measure(Entry &entry);
     void show(Entry &entry, bool shortForm);
     int rowHintWidth() const;

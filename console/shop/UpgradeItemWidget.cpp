@@ -7,11 +7,13 @@
 #include "widgets/FlowLayout.h"
 
 #include <QBoxLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
+// The price column beside the texts.
+constexpr int kUpgradePriceColumnWidth = 94;
+
 QLabel *chip(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -19,6 +21,29 @@ QLabel *chip(const QString &text, QWidget *parent)
     label->setFixedHeight(scaledPixels(24));
     label->setVisible(!text.isEmpty());
     return label;
+}
+
+// A text wider than the room wraps; one that fits keeps its single line.
+void fitUpgradeTileText(QLabel *label, int naturalWidth, int room, int lineHeight)
+{
+    const bool wrap = naturalWidth > room;
+    label->setWordWrap(wrap);
+    if (wrap) {
+        label->setFixedWidth(room);
+        label->setFixedHeight(qMax(lineHeight, label->heightForWidth(room)));
+    } else {
+        label->setMinimumWidth(0);
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
+        label->setFixedHeight(lineHeight);
+    }
+}
+
+int upgradeTileNaturalWidth(QLabel *label)
+{
+    label->ensurePolished();
+    const QMargins margins = label->contentsMargins();
+    return label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right()
+        + 2 * label->margin();
 }
 } // namespace
 
@@ -33,7 +58,7 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     m_separator->setObjectName(QStringLiteral("paymentitem_separate"));
     m_separator->setFixedWidth(1);
     m_rightPane = new QWidget(this);
-    m_rightPane->setFixedWidth(scaledPixels(94));
+    m_rightPane->setFixedWidth(scaledPixels(kUpgradePriceColumnWidth));
 
     // The notice goes under the title when the tile is too narrow for both.
     m_titleRow = new QWidget(m_leftPane);
@@ -66,18 +91,16 @@ UpgradeItemWidget::UpgradeItemWidget(const UpgradePackage &package, QWidget *par
     m_titleFlow->addWidget(m_titleLabel);
     m_titleFlow->addWidget(m_noticeLabel);
     m_leftLayout = new QVBoxLayout(m_leftPane);
-    auto *leftLayout = m_leftLayout;
-    leftLayout->setContentsMargins(scaledPixels(24), scaledPixels(14), scaledPixels(24), scaledPixels(14));
-    leftLayout->addWidget(m_titleRow);
-    leftLayout->addSpacing(scaledPixels(10));
-    leftLayout->addWidget(m_chipContainer);
+    m_leftLayout->setContentsMargins(scaledPixels(24), scaledPixels(14), scaledPixels(24), scaledPixels(14));
+    m_leftLayout->addWidget(m_titleRow);
+    m_leftLayout->addSpacing(scaledPixels(10));
+    m_leftLayout->addWidget(m_chipContainer);
     m_rightLayout = new QVBoxLayout(m_rightPane);
-    auto *rightLayout = m_rightLayout;
-    rightLayout->setContentsMargins(0, scaledPixels(14), 0, 0);
-    rightLayout->setSpacing(scaledPixels(12));
-    rightLayout->addWidget(m_averagePriceLabel, 0, Qt::AlignHCenter);
-    rightLayout->addWidget(m_averageDescriptionLabel, 0, Qt::AlignHCenter);
-    rightLayout->addStretch();
+    m_rightLayout->setContentsMargins(0, scaledPixels(14), 0, 0);
+    m_rightLayout->setSpacing(scaledPixels(12));
+    m_rightLayout->addWidget(m_averagePriceLabel, 0, Qt::AlignHCenter);
+    m_rightLayout->addWidget(m_averageDescriptionLabel, 0, Qt::AlignHCenter);
+    m_rightLayout->addStretch();
     PaymentItemWidget::layOutCard(this, m_leftPane, m_separator, m_rightPane);
 
     MessageCenter::defaultCenter()->registerModuleMessage("START_CALC_PRICE", "onStartCalcSinglePrice", this);
@@ -120,29 +143,6 @@ UpgradeItemWidget::Arrangement UpgradeItemWidget::arrange(int tileWidth, int sid
     return arrangement;
 }
 
-// A text wider than the room wraps; one that fits keeps its single line.
-static void fitUpgradeTileText(QLabel *label, int naturalWidth, int room, int lineHeight)
-{
-    const bool wrap = naturalWidth > room;
-    label->setWordWrap(wrap);
-    if (wrap) {
-        label->setFixedWidth(room);
-        label->setFixedHeight(qMax(lineHeight, label->heightForWidth(room)));
-    } else {
-        label->setMinimumWidth(0);
-        label->setMaximumWidth(QWIDGETSIZE_MAX);
-        label->setFixedHeight(lineHeight);
-    }
-}
-
-static int upgradeTileNaturalWidth(QLabel *label)
-{
-    label->ensurePolished();
-    const QMargins margins = label->contentsMargins();
-    return label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right()
-        + 2 * label->margin();
-}
-
 void UpgradeItemWidget::updateHeight()
 {
     if (m_updatingHeight)
@@ -162,7 +162,7 @@ void UpgradeItemWidget::updateHeight()
     }
     const QMargins leftMargins = m_leftLayout->contentsMargins();
     const int sideMargins = leftMargins.left() + leftMargins.right();
-    const int priceWidth = scaledPixels(94);
+    const int priceWidth = scaledPixels(kUpgradePriceColumnWidth);
     const Arrangement arrangement = arrange(width(), sideMargins, priceWidth, widest);
     for (const auto &text : qAsConst(texts))
         fitUpgradeTileText(text.first, text.second, arrangement.textRoom, lineHeight);
